@@ -33,15 +33,21 @@ if #choice == 2 then sv.SecondLanguage = choice:sub(2, 2) end
 local lang = sv.FirstLanguage
 local function msg(key) return sv:GetSystemMsg(key) end
 
--- The table must be a plain name and registered: it becomes part of SQL.
-local ap = qvTome.AspProc()
+-- A table given by ?table= must be a plain name and registered: it becomes
+-- part of SQL. Without an id the page opens the table's first book.
 local tbl = Request.QueryString("table"):lower()
-if tbl == "" then tbl = "qvbook" end
-local books = nil
-if tbl:match("^[%a_][%w_]*$") then
-  books = ap:dbGetTable("qvAuthBook", "ID", "where dbTableName='" .. tbl .. "' order by dbOrder, ID")
+local named = tbl ~= ""
+if not named then tbl = "qvbook" end
+local registered, first = true, "0"
+if named or Request.Item("id") == "" then
+  local books = nil
+  if tbl:match("^[%a_][%w_]*$") then
+    books = qvTome.AspProc():dbGetTable("qvAuthBook", "ID", "where dbTableName='" .. tbl ..
+                                        "' and dbGroup<>255 order by dbOrder, ID")
+  end
+  registered = qvTome.IsArray(books)
+  if registered then first = "-" .. tostring(math.tointeger(tonumber(books(0, 0)))) end
 end
-local registered = qvTome.IsArray(books)
 if registered and tbl ~= "qvbook" then sv.TargetFileParam = "&table=" .. tbl end
 
 local function here(params)
@@ -55,7 +61,7 @@ end
 <div class="qvMessages"><%
 local book = qvTome.Book()
 if registered then
-  book:OpenPage(tbl, "-" .. tostring(math.tointeger(tonumber(books(0, 0)))))
+  book:OpenPage(tbl, first)
   -- A section opens on its first page; a discussion or a bulletin board
   -- shows its own text with its replies or messages.
   local kind = book.GetPageType
@@ -81,7 +87,7 @@ local id = tostring(book.ID or "")
   <p class="qvBookTitle"><% book:BookTitle() %></p>
 </div>
 <% if not registered then
-  Response.Write(msg("SiteBadTable"))
+  Response.Write(msg(named and "SiteBadTable" or "SiteNoBooks"))
 else
   local isEdit = not book.IsReaderOnly %>
 <div class="qvLayout">

@@ -30,9 +30,14 @@ if #choice == 2 then sv.SecondLanguage = choice:sub(2, 2) end
 local lang = sv.FirstLanguage
 local function msg(key) return sv:GetSystemMsg(key) end
 
-local ap = qvTome.AspProc()
-local books = ap:dbGetTable("qvAuthBook", "ID", "where dbTableName='qvlibrary' order by dbOrder, ID")
-local registered = qvTome.IsArray(books)
+-- Without an id the page opens the first library book.
+local registered, first = true, "0"
+if Request.Item("id") == "" then
+  local books = qvTome.AspProc():dbGetTable("qvAuthBook", "ID",
+      "where dbTableName='qvlibrary' and dbGroup<>255 order by dbOrder, ID")
+  registered = qvTome.IsArray(books)
+  if registered then first = "-" .. tostring(math.tointeger(tonumber(books(0, 0)))) end
+end
 
 local function here(params)
   local query = "library.lp?"
@@ -47,7 +52,7 @@ end
 <div class="qvMessages"><%
 local book = qvTome.Book()
 if registered then
-  book:OpenPage("qvlibrary", "-" .. tostring(math.tointeger(tonumber(books(0, 0)))))
+  book:OpenPage("qvlibrary", first)
   book:OpenBook()
 end
 local id = tostring(book.ID or "")
