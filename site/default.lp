@@ -28,14 +28,14 @@ if choice ~= "" then sv.FirstLanguage = choice end
 local lang = sv.FirstLanguage  -- always "e" or "n"
 local function msg(key) return sv:GetSystemMsg(key) end
 
--- The pages of the site, with their names in both languages.
+-- The pages of the site with the message keys of their names.
 local pages = {
-  {file = "default.lp", e = "Home", n = "Startpagina"},
-  {file = "messages.lp", e = "System messages", n = "Systeemberichten"},
-  {file = "login.lp", e = "Log in", n = "Aanmelden"},
-  {file = "msgedit.lp", e = "Edit system messages", n = "Systeemberichten bewerken"},
-  {file = "msgorder.lp", e = "Order of system messages", n = "Volgorde van systeemberichten"},
-  {file = "diagnostics.lp", e = "Diagnostics", n = "Diagnose"},
+  {file = "default.lp", key = "SiteHome"},
+  {file = "messages.lp", key = "SiteMessagesTitle"},
+  {file = "login.lp", key = "SiteLoginTitle"},
+  {file = "msgedit.lp", key = "SiteMsgEditTitle"},
+  {file = "msgorder.lp", key = "SiteMsgOrderTitle"},
+  {file = "diagnostics.lp", key = "SiteDiagnosticsTitle"},
 }
 
 
@@ -93,7 +93,7 @@ end
 <% for _, page in ipairs(pages) do
      local icon = page.file == "default.lp" and "mark_current.gif" or "mark_page.gif" %>
   <li><img src="<%= sv.vImageDir .. icon %>" width="16" height="16" alt="">
-    <a href="<%= page.file %>?lang=<%= lang %>"><%= page[lang] %></a></li>
+    <a href="<%= page.file %>?lang=<%= lang %>"><%= msg(page.key) %></a></li>
 <% end %>
 </ul>
 

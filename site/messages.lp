@@ -27,7 +27,7 @@ end
 <div class="qvHeader">
   <span class="qvLanguages"><a href="default.lp?lang=<%= lang %>"><img
     src="<%= sv.vImageDir %>mark_book.gif" width="16" height="16" alt=""> qvTome</a></span>
-  <h1><%= lang == "n" and "Systeemberichten" or "System messages" %></h1>
+  <h1><%= sv:GetSystemMsg("SiteMessagesTitle") %></h1>
 </div>
 
 <form method="get" action="messages.lp">
