@@ -28,8 +28,8 @@ if Request.Form("qvTomeLogin") == "true" and sv:hasLogin() then Response.Redirec
 %>
 <body>
 <div class="qvHeader">
-  <span class="qvLanguages"><a href="diagnostics.lp?lang=e">English</a> |
-    <a href="diagnostics.lp?lang=n">Nederlands</a> |
+  <span class="qvLanguages"><a href="diagnostics.lp?lang=e"><%= sv:GetSystemMsg("SiteLanguageE") %></a> |
+    <a href="diagnostics.lp?lang=n"><%= sv:GetSystemMsg("SiteLanguageN") %></a> |
     <a href="default.lp?lang=<%= lang %>"><img src="<%= sv.vImageDir %>mark_book.gif"
       width="16" height="16" alt=""> <%= sv:GetSystemMsg("SiteHome") %></a></span>
   <h1><%= sv:GetSystemMsg("SiteDiagnosticsTitle") %></h1>

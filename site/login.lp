@@ -34,8 +34,8 @@ sv:Login(true)
 %>
 <body>
 <div class="qvHeader">
-  <span class="qvLanguages"><a href="login.lp?lang=e">English</a> |
-    <a href="login.lp?lang=n">Nederlands</a> |
+  <span class="qvLanguages"><a href="login.lp?lang=e"><%= sv:GetSystemMsg("SiteLanguageE") %></a> |
+    <a href="login.lp?lang=n"><%= sv:GetSystemMsg("SiteLanguageN") %></a> |
     <a href="default.lp?lang=<%= lang %>"><img src="<%= sv.vImageDir %>mark_book.gif"
       width="16" height="16" alt=""> <%= sv:GetSystemMsg("SiteHome") %></a></span>
   <h1><%= sv:GetSystemMsg("SiteLoginTitle") %></h1>

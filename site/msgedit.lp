@@ -37,8 +37,8 @@ local function encode(value) return Server.HTMLEncode(value or "") end
 %>
 <body>
 <div class="qvHeader">
-  <span class="qvLanguages"><a href="msgedit.lp?lang=e">English</a> |
-    <a href="msgedit.lp?lang=n">Nederlands</a> |
+  <span class="qvLanguages"><a href="msgedit.lp?lang=e"><%= sv:GetSystemMsg("SiteLanguageE") %></a> |
+    <a href="msgedit.lp?lang=n"><%= sv:GetSystemMsg("SiteLanguageN") %></a> |
     <a href="default.lp?lang=<%= lang %>"><img src="<%= sv.vImageDir %>mark_book.gif"
       width="16" height="16" alt=""> <%= sv:GetSystemMsg("SiteHome") %></a></span>
   <h1><%= sv:GetSystemMsg("SiteMsgEditTitle") %></h1>

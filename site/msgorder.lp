@@ -41,8 +41,8 @@ local filter = Request.QueryString("q")
 %>
 <body>
 <div class="qvHeader">
-  <span class="qvLanguages"><a href="msgorder.lp?lang=e">English</a> |
-    <a href="msgorder.lp?lang=n">Nederlands</a> |
+  <span class="qvLanguages"><a href="msgorder.lp?lang=e"><%= sv:GetSystemMsg("SiteLanguageE") %></a> |
+    <a href="msgorder.lp?lang=n"><%= sv:GetSystemMsg("SiteLanguageN") %></a> |
     <a href="default.lp?lang=<%= lang %>"><img src="<%= sv.vImageDir %>mark_book.gif"
       width="16" height="16" alt=""> <%= sv:GetSystemMsg("SiteHome") %></a></span>
   <h1><%= sv:GetSystemMsg("SiteMsgOrderTitle") %></h1>
