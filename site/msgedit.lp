@@ -34,6 +34,8 @@ local id = id_text ~= "" and math.tointeger(tonumber(id_text)) or nil
 local ap = qvTome.AspProc()
 
 local function encode(value) return Server.HTMLEncode(value or "") end
+-- Saves act on posted forms only: a link or an image cannot change data.
+local posted = Request.ServerVariables("REQUEST_METHOD") == "POST"
 %>
 <body>
 <div class="qvHeader">
@@ -112,7 +114,7 @@ elseif id_text ~= "" and not id then
 elseif not id then
   list_messages()
 else
-  if Request.Form("qvEditMsg") == "1" then save(id) end
+  if posted and Request.Form("qvEditMsg") == "1" then save(id) end
   edit_form(id)
 end
 if is_admin then %>

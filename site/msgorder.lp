@@ -29,6 +29,8 @@ if Request.Form("qvTomeLogin") == "true" and sv:hasLogin() then Response.Redirec
 local is_admin = sv:GetMajorGroupID() == "99"
 local ap = qvTome.AspProc()
 local function encode(value) return Server.HTMLEncode(value or "") end
+-- Saves act on posted forms only: a link or an image cannot change data.
+local posted = Request.ServerVariables("REQUEST_METHOD") == "POST"
 
 -- A whole-number limit: nil when not given, false when not a number.
 local function limit(name)
@@ -112,7 +114,7 @@ if not is_admin then
   Response.Write(sv:GetSystemMsg("SiteAdminOnly"))
   sv:Login()
 else
-  if Request.Form("qvID_List") ~= "" then save() end
+  if posted and Request.Form("qvID_List") ~= "" then save() end
   filter_form()
   if from == false or to == false then
     Response.Write(sv:GetSystemMsg("SiteBadLimits"))
