@@ -3,77 +3,30 @@
 -- lib_ group, the form that maintains them), or a section with the list of
 -- its records; the previous / up / next links and the contents tree.
 -- ?id= names the page (none: the first library book), ?lang= as in book.lp.
-local sv = qvTome.SysVar()
-%><!DOCTYPE html>
-<html>
-<head>
-<meta charset="utf-8">
-<meta name="viewport" content="width=device-width, initial-scale=1">
-<title>qvTome</title>
-<link rel="stylesheet" href="site.css">
-<% sv:Init("qvtome") %>
-</head>
-<%
-sv.vImageDir = "images"
-sv.vMediaDir = "/media/"
-
-local choices = {e = true, n = true, en = true, ne = true}
-local choice = Request.QueryString("lang")
-if choices[choice] then
-  Session.Value("SiteLanguage", choice)
-else
-  choice = Session.Value("SiteLanguage")
-  if not choices[choice] then choice = "e" end
-end
-sv.FirstLanguage = choice:sub(1, 1)
-if #choice == 2 then sv.SecondLanguage = choice:sub(2, 2) end
-local lang = sv.FirstLanguage
-local function msg(key) return sv:GetSystemMsg(key) end
+local frame = require("frame")
+local sv = frame.Start{both = true}
+local msg = frame.Msg
 
 -- Without an id the page opens the first library book.
+local book = qvTome.Book()
 local registered, first = true, "0"
 if Request.Item("id") == "" then
-  local books = qvTome.AspProc():dbGetTable("qvAuthBook", "ID",
-      "where dbTableName='qvlibrary' and dbGroup<>255 order by dbOrder, ID")
-  registered = qvTome.IsArray(books)
-  if registered then first = "-" .. tostring(math.tointeger(tonumber(books(0, 0)))) end
-end
-
-local function here(params)
-  local query = "library.lp?"
-  for i, p in ipairs(params) do
-    query = query .. (i > 1 and "&" or "") .. p[1] .. "=" .. Server.URLEncode(p[2])
-  end
-  return Server.HTMLEncode(query)
+  local first_book = book:FirstBookID("qvlibrary")
+  registered = first_book > 0
+  if registered then first = "-" .. first_book end
 end
 %>
-<body>
 <a class="qvSkip" href="#qvContents"><%= msg("SiteSkipToContents") %></a>
 <div class="qvMessages"><%
-local book = qvTome.Book()
 if registered then
   book:OpenPage("qvlibrary", first)
   book:OpenBook()
 end
-local id = tostring(book.ID or "")
 %></div>
-<div class="qvHeader">
-  <nav class="qvTopBar">
-    <a href="default.lp"><%= msg("SiteHome") %></a>
-    <span class="qvLanguages">
-      <a href="<%= here({{"id", id}, {"lang", "e"}}) %>"><%= msg("SiteLanguageE") %></a> |
-      <a href="<%= here({{"id", id}, {"lang", "n"}}) %>"><%= msg("SiteLanguageN") %></a> |
-      <a href="<%= here({{"id", id}, {"lang", lang == "e" and "en" or "ne"}}) %>"><%=
-        msg("SiteLanguageBoth") %></a>
-    </span>
-    <span class="qvLogin"><% if sv:hasLogin() then %>
-      <%= Server.HTMLEncode(sv:GetUserName()) %> |
-      <a href="login.lp?logout=1"><%= msg("SiteLogout") %></a><% else %>
-      <a href="login.lp"><%= msg("SiteLoginTitle") %></a><% end %></span>
-  </nav>
+<% frame.Header{params = {{"id", tostring(book.ID or "")}}, title = function() %>
   <p class="qvBookTitle"><% book:BookTitle() %></p>
-</div>
-<% if not registered then
+<% end}
+if not registered then
   Response.Write(msg("SiteNoBooks"))
 else
   local isEdit = not book.IsReaderOnly %>
@@ -100,6 +53,4 @@ else
 </aside>
 </div>
 <% end %>
-<div class="qvFooter"><% book:ClosePage(true) %></div>
-</body>
-</html>
+<% frame.Footer(function() book:ClosePage(true) end) %>

@@ -2,19 +2,9 @@
 -- Lists the system messages of the database through AspProc: one dbOpen,
 -- then a loop over the shared record set. ?q= keeps the keys that contain
 -- the given text; ?lang=n shows the second language's label texts.
-local sv = qvTome.SysVar()
-%><!DOCTYPE html>
-<html>
-<head>
-<meta charset="utf-8">
-<title>qvTome</title>
-<link rel="stylesheet" href="site.css">
-<% sv:Init("qvtome") %>
-</head>
-<%
-sv.vImageDir = "images"
-if Request.QueryString("lang") ~= "" then sv.FirstLanguage = Request.QueryString("lang") end
-local lang = sv.FirstLanguage
+local frame = require("frame")
+frame.Start()
+local lang = frame.lang
 local filter = Request.QueryString("q")
 local wanted = filter:lower()
 
@@ -22,14 +12,11 @@ local wanted = filter:lower()
 local function cell(value)
   return Server.HTMLEncode(value or "")
 end
-%>
-<body>
-<div class="qvHeader">
-  <span class="qvLanguages"><a href="default.lp?lang=<%= lang %>"><img
-    src="<%= sv.vImageDir %>mark_book.gif" width="16" height="16" alt=""> qvTome</a></span>
-  <h1><%= sv:GetSystemMsg("SiteMessagesTitle") %></h1>
-</div>
 
+-- The language links keep the filter.
+frame.Header{title = frame.Msg("SiteMessagesTitle"),
+             params = filter ~= "" and {{"q", filter}} or nil}
+%>
 <form method="get" action="messages.lp">
   <input type="hidden" name="lang" value="<%= lang %>">
   <input type="text" name="q" value="<%= Server.HTMLEncode(filter) %>" size="30">
@@ -59,6 +46,4 @@ ap:dbClose()
 </table>
 <p><%= shown %> / <%= total %></p>
 
-<div class="qvFooter"><%= sv:GetSystemMsg("msgPageFoot") %></div>
-</body>
-</html>
+<% frame.Footer() %>
