@@ -4,7 +4,7 @@
 
 #include "data/test_source.h"
 #include "host/memory_host.h"
-#include "host/sysvar.h"
+#include "session/sysvar.h"
 
 namespace qv {
 namespace {
