@@ -59,6 +59,9 @@ else
     where = where:gsub("<qvTm%.PageNoTotal>", tostring(book.GetPageNoTotal)) %>
   <p class="qvPageNo"><%= where %></p><%
   end
+  -- A logged-in reader's own note on the page.
+  %>
+  <div class="qvNotes"><% book:Notes("<h2>" .. msg("dbNotes") .. "</h2>") %></div><%
   if isEdit then %>
   <div class="qvMenu"><h2><%= msg("SiteCommands") %></h2><% book:ListMenu() %>
     <div class="qvPageInfo"><% book:PageInfo() %></div></div><%
