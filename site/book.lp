@@ -59,6 +59,8 @@ else
   if isEdit then %>
   <div class="qvMenu"><h2><%= msg("SiteCommands") %></h2><% book:ListMenu() %></div><%
   end %>
+  <details class="qvHelp"><summary><%= msg("SiteHelp") %></summary>
+    <div class="qvHelpText"><% book:Help() %></div></details>
 </main>
 <aside class="qvContents" id="qvContents">
   <h2><%= msg("SiteContents") %></h2>
