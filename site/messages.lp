@@ -19,7 +19,8 @@ frame.Header{title = frame.Msg("SiteMessagesTitle"),
 %>
 <form method="get" action="messages.lp">
   <input type="hidden" name="lang" value="<%= lang %>">
-  <input type="text" name="q" value="<%= Server.HTMLEncode(filter) %>" size="30">
+  <label><%= frame.Msg("SiteKeyContains") %>
+  <input type="text" name="q" value="<%= Server.HTMLEncode(filter) %>" size="30"></label>
   <input type="submit" value="&#128269;">
 </form>
 

@@ -67,11 +67,12 @@ local function edit_form(id)
   end %>
 <form method="POST" action="msgedit.lp?id=<%= id %>&amp;lang=<%= lang %>" name="qvMsgEdit">
 <% ap:dbHiddenText("qvEditMsg", "1", false) %>
-<table class="qvList">
-<tr><th><%= msg("SiteMsgKey") %></th><td><% ap:dbLinkTextBox("dbName", 40) %></td></tr>
-<tr><th><%= msg("SiteMsgEnglish") %></th><td><% ap:dbLinkTextArea("dbMsg_e", 6, 70) %></td></tr>
-<tr><th><%= msg("SiteMsgDutch") %></th><td><% ap:dbLinkTextArea("dbMsg_n", 6, 70) %></td></tr>
-</table>
+<label class="qvField"><span><%= msg("SiteMsgKey") %></span>
+  <% ap:dbLinkTextBox("dbName", 40) %></label>
+<label class="qvField"><span><%= msg("SiteMsgEnglish") %></span>
+  <% ap:dbLinkTextArea("dbMsg_e", 6, 70) %></label>
+<label class="qvField"><span><%= msg("SiteMsgDutch") %></span>
+  <% ap:dbLinkTextArea("dbMsg_n", 6, 70) %></label>
 <p><input type="submit" name="qvSave" value="<%= msg("ButtonSubmit") %>"></p>
 </form>
 <% ap:dbClose()

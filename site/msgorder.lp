@@ -38,12 +38,12 @@ end
 local function filter_form() %>
 <form method="get" action="msgorder.lp">
   <input type="hidden" name="lang" value="<%= lang %>">
-  <%= msg("SiteOrderFrom") %>
-  <input type="text" name="from" size="6" value="<%= encode(Request.QueryString("from")) %>">
-  <%= msg("SiteOrderTo") %>
-  <input type="text" name="to" size="6" value="<%= encode(Request.QueryString("to")) %>">
-  <%= msg("SiteKeyContains") %>
-  <input type="text" name="q" size="20" value="<%= encode(filter) %>">
+  <label><%= msg("SiteOrderFrom") %>
+  <input type="text" name="from" size="6" value="<%= encode(Request.QueryString("from")) %>"></label>
+  <label><%= msg("SiteOrderTo") %>
+  <input type="text" name="to" size="6" value="<%= encode(Request.QueryString("to")) %>"></label>
+  <label><%= msg("SiteKeyContains") %>
+  <input type="text" name="q" size="20" value="<%= encode(filter) %>"></label>
   <input type="submit" value="<%= msg("SiteShow") %>">
 </form>
 <% end
@@ -68,7 +68,8 @@ local function grid()
     if wanted == "" or name:lower():find(wanted, 1, true) then
       shown = shown + 1 %>
 <tr><td class="qvKey"><a href="msgedit.lp?id=<%= rs("ID") %>&amp;lang=<%= lang %>"><%= encode(name) %></a></td>
-  <td><% ap:db2DLinkTextBox("dbOrder", 6) ap:db2DLinkForm() %></td></tr>
+  <td><label><span class="qvHidden"><%= msg("dbOrder") %> <%= encode(name) %></span>
+    <% ap:db2DLinkTextBox("dbOrder", 6) ap:db2DLinkForm() %></label></td></tr>
 <%  end
     rs:MoveNext()
   end %>
