@@ -17,7 +17,7 @@ end
 frame.Header{title = frame.Msg("SiteMessagesTitle"),
              params = filter ~= "" and {{"q", filter}} or nil}
 %>
-<form method="get" action="messages.lp">
+<form method="get" action="messages.lp" class="qvFilter">
   <input type="hidden" name="lang" value="<%= lang %>">
   <label><%= frame.Msg("SiteKeyContains") %>
   <input type="text" name="q" value="<%= Server.HTMLEncode(filter) %>" size="30"></label>

@@ -36,7 +36,7 @@ local function save()
 end
 
 local function filter_form() %>
-<form method="get" action="msgorder.lp">
+<form method="get" action="msgorder.lp" class="qvFilter">
   <input type="hidden" name="lang" value="<%= lang %>">
   <label><%= msg("SiteOrderFrom") %>
   <input type="text" name="from" size="6" value="<%= encode(Request.QueryString("from")) %>"></label>
