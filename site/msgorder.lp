@@ -61,7 +61,7 @@ local function grid()
   open_rows()
   local rs, wanted, shown = ap.RecordSet, filter:lower(), 0 %>
 <form method="POST" action="<%= encode(sv.ThisURLFull) %>" name="qvMsgOrder">
-<table class="qvList">
+<div class="qvWide"><table class="qvList">
 <tr><th><%= msg("SiteMsgKey") %></th><th><%= msg("dbOrder") %></th></tr>
 <% while not rs.EOF do
     local name = rs("dbName") or ""
@@ -73,7 +73,7 @@ local function grid()
 <%  end
     rs:MoveNext()
   end %>
-</table>
+</table></div>
 <% if shown == 0 then
     Response.Write(msg("SiteNoMessages"))
   else %>
