@@ -31,6 +31,9 @@ if registered then
   local kind = book.GetPageType
   if kind ~= 2 and kind ~= 3 and kind ~= 4 then book:ReOpenSubPage() end
   book:OpenBook()
+  -- The writes of a posted form or a command link, before the page shows
+  -- (a new page redirects to itself here).
+  book:UpdatePage()
 end
 %></div>
 <% frame.Header{params = {{"table", tbl}, {"id", tostring(book.ID or "")}}, title = function() %>
@@ -57,7 +60,8 @@ else
   <p class="qvPageNo"><%= where %></p><%
   end
   if isEdit then %>
-  <div class="qvMenu"><h2><%= msg("SiteCommands") %></h2><% book:ListMenu() %></div><%
+  <div class="qvMenu"><h2><%= msg("SiteCommands") %></h2><% book:ListMenu() %>
+    <div class="qvPageInfo"><% book:PageInfo() %></div></div><%
   end %>
 </main>
 <aside class="qvContents" id="qvContents">

@@ -18,7 +18,7 @@ else %>
 <div class="qvNotice"><% sv:ListFormVariables() %></div>
 
 <form method="POST" action="diagnostics.lp?lang=<%= frame.lang %>&amp;probe=1" name="qvDiagnose">
-  <p><input type="text" name="qvProbe" size="20" value="">
+  <p><input type="text" name="qvProbe" size="20" value="" aria-label="qvProbe">
   <input type="submit" value="<%= msg("SiteDiagnosticsSend") %>"></p>
 </form>
 <% end %>

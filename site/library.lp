@@ -21,6 +21,9 @@ end
 if registered then
   book:OpenPage("qvlibrary", first)
   book:OpenBook()
+  -- The writes of a posted form or a command link, before the page shows;
+  -- a title like others' gives the duplicate dialogue in the page.
+  book:UpdatePage()
 end
 %></div>
 <% frame.Header{params = {{"id", tostring(book.ID or "")}}, title = function() %>
@@ -44,7 +47,8 @@ else
     <span class="qvNext"><% book:GoNext(msg("SiteNext")) %></span>
   </nav><%
   if isEdit then %>
-  <div class="qvMenu"><h2><%= msg("SiteCommands") %></h2><% book:ListMenu() %></div><%
+  <div class="qvMenu"><h2><%= msg("SiteCommands") %></h2><% book:ListMenu() %>
+    <div class="qvPageInfo"><% book:PageInfo() %></div></div><%
   end %>
 </main>
 <aside class="qvContents" id="qvContents">

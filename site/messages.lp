@@ -17,14 +17,16 @@ end
 frame.Header{title = frame.Msg("SiteMessagesTitle"),
              params = filter ~= "" and {{"q", filter}} or nil}
 %>
-<form method="get" action="messages.lp">
+<form method="get" action="messages.lp" class="qvFilter">
   <input type="hidden" name="lang" value="<%= lang %>">
-  <input type="text" name="q" value="<%= Server.HTMLEncode(filter) %>" size="30">
-  <input type="submit" value="&#128269;">
+  <label><%= frame.Msg("SiteKeyContains") %>
+  <input type="text" name="q" value="<%= Server.HTMLEncode(filter) %>" size="30"></label>
+  <input type="submit" value="<%= frame.Msg("SiteShow") %>">
 </form>
 
-<table class="qvList">
-<tr><th>dbName</th><th>dbMsg_e</th><th>dbMsg_n</th><th>dbOrder</th></tr>
+<div class="qvWide" tabindex="0"><table class="qvList">
+<tr><th><%= frame.Msg("SiteMsgKey") %></th><th><%= frame.Msg("SiteMsgEnglish") %></th>
+  <th><%= frame.Msg("SiteMsgDutch") %></th><th><%= frame.Msg("dbOrder") %></th></tr>
 <%
 local ap = qvTome.AspProc()
 ap:dbOpen("qvSystemMsg", "dbName, dbMsg_e, dbMsg_n, dbOrder", "order by dbOrder, ID")
@@ -43,7 +45,7 @@ while not rs.EOF do
 end
 ap:dbClose()
 %>
-</table>
+</table></div>
 <p><%= shown %> / <%= total %></p>
 
 <% frame.Footer() %>

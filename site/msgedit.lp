@@ -34,12 +34,12 @@ local function save(id)
   else
     -- dbUpdate refused a row changed meanwhile and said by whom; keep the
     -- texts typed here so they can be merged by hand.
-    Response.Write(msg("SiteUnsavedText") .. "<table class=\"qvList\">")
+    Response.Write(msg("SiteUnsavedText") .. "<div class=\"qvWide\" tabindex=\"0\"><table class=\"qvList\">")
     for _, field in ipairs({"dbName", "dbMsg_e", "dbMsg_n"}) do
       Response.Write("<tr><td class=\"qvKey\">" .. field .. "</td><td>" ..
                      encode(Request.Form(field)) .. "</td></tr>")
     end
-    Response.Write("</table>")
+    Response.Write("</table></div>")
   end
 end
 
@@ -47,7 +47,7 @@ local function list_messages()
   Response.Write(msg("SiteMsgChoose"))
   ap:dbOpen("qvSystemMsg", "ID, dbName, dbMsg_" .. lang, "order by dbName, ID")
   local rs = ap.RecordSet %>
-<table class="qvList">
+<div class="qvWide"><table class="qvList">
 <tr><th><%= msg("SiteMsgKey") %></th>
   <th><%= msg(lang == "n" and "SiteMsgDutch" or "SiteMsgEnglish") %></th></tr>
 <% while not rs.EOF do %>
@@ -55,7 +55,7 @@ local function list_messages()
   <td><%= encode(rs("dbMsg_" .. lang)) %></td></tr>
 <%  rs:MoveNext()
   end %>
-</table>
+</table></div>
 <% ap:dbClose()
 end
 
@@ -67,11 +67,12 @@ local function edit_form(id)
   end %>
 <form method="POST" action="msgedit.lp?id=<%= id %>&amp;lang=<%= lang %>" name="qvMsgEdit">
 <% ap:dbHiddenText("qvEditMsg", "1", false) %>
-<table class="qvList">
-<tr><th><%= msg("SiteMsgKey") %></th><td><% ap:dbLinkTextBox("dbName", 40) %></td></tr>
-<tr><th><%= msg("SiteMsgEnglish") %></th><td><% ap:dbLinkTextArea("dbMsg_e", 6, 70) %></td></tr>
-<tr><th><%= msg("SiteMsgDutch") %></th><td><% ap:dbLinkTextArea("dbMsg_n", 6, 70) %></td></tr>
-</table>
+<label class="qvField"><span><%= msg("SiteMsgKey") %></span>
+  <% ap:dbLinkTextBox("dbName", 40) %></label>
+<label class="qvField"><span><%= msg("SiteMsgEnglish") %></span>
+  <% ap:dbLinkTextArea("dbMsg_e", 6, 70) %></label>
+<label class="qvField"><span><%= msg("SiteMsgDutch") %></span>
+  <% ap:dbLinkTextArea("dbMsg_n", 6, 70) %></label>
 <p><input type="submit" name="qvSave" value="<%= msg("ButtonSubmit") %>"></p>
 </form>
 <% ap:dbClose()

@@ -36,14 +36,14 @@ local function save()
 end
 
 local function filter_form() %>
-<form method="get" action="msgorder.lp">
+<form method="get" action="msgorder.lp" class="qvFilter">
   <input type="hidden" name="lang" value="<%= lang %>">
-  <%= msg("SiteOrderFrom") %>
-  <input type="text" name="from" size="6" value="<%= encode(Request.QueryString("from")) %>">
-  <%= msg("SiteOrderTo") %>
-  <input type="text" name="to" size="6" value="<%= encode(Request.QueryString("to")) %>">
-  <%= msg("SiteKeyContains") %>
-  <input type="text" name="q" size="20" value="<%= encode(filter) %>">
+  <label><%= msg("SiteOrderFrom") %>
+  <input type="text" name="from" size="6" value="<%= encode(Request.QueryString("from")) %>"></label>
+  <label><%= msg("SiteOrderTo") %>
+  <input type="text" name="to" size="6" value="<%= encode(Request.QueryString("to")) %>"></label>
+  <label><%= msg("SiteKeyContains") %>
+  <input type="text" name="q" size="20" value="<%= encode(filter) %>"></label>
   <input type="submit" value="<%= msg("SiteShow") %>">
 </form>
 <% end
@@ -61,18 +61,19 @@ local function grid()
   open_rows()
   local rs, wanted, shown = ap.RecordSet, filter:lower(), 0 %>
 <form method="POST" action="<%= encode(sv.ThisURLFull) %>" name="qvMsgOrder">
-<table class="qvList">
+<div class="qvWide"><table class="qvList">
 <tr><th><%= msg("SiteMsgKey") %></th><th><%= msg("dbOrder") %></th></tr>
 <% while not rs.EOF do
     local name = rs("dbName") or ""
     if wanted == "" or name:lower():find(wanted, 1, true) then
       shown = shown + 1 %>
 <tr><td class="qvKey"><a href="msgedit.lp?id=<%= rs("ID") %>&amp;lang=<%= lang %>"><%= encode(name) %></a></td>
-  <td><% ap:db2DLinkTextBox("dbOrder", 6) ap:db2DLinkForm() %></td></tr>
+  <td><label><span class="qvHidden"><%= msg("dbOrder") %> <%= encode(name) %></span>
+    <% ap:db2DLinkTextBox("dbOrder", 6) ap:db2DLinkForm() %></label></td></tr>
 <%  end
     rs:MoveNext()
   end %>
-</table>
+</table></div>
 <% if shown == 0 then
     Response.Write(msg("SiteNoMessages"))
   else %>
