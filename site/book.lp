@@ -63,6 +63,8 @@ else
   <div class="qvMenu"><h2><%= msg("SiteCommands") %></h2><% book:ListMenu() %>
     <div class="qvPageInfo"><% book:PageInfo() %></div></div><%
   end %>
+  <details class="qvHelp"><summary><%= msg("SiteHelp") %></summary>
+    <div class="qvHelpText"><% book:Help() %></div></details>
 </main>
 <aside class="qvContents" id="qvContents">
   <h2><%= msg("SiteContents") %></h2>
