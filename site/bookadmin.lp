@@ -27,7 +27,6 @@ frame.Header{title = msg("SiteBookAdminTitle"), params = params}
 local function encode(value) return Server.HTMLEncode(value or "") end
 
 if not sv:hasLogin() then
-  Response.Write(msg("SiteAdminOnly"))
   sv:Login()
 else %>
 <div class="qvPage qvBookAdmin">
