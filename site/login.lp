@@ -1,7 +1,8 @@
 <%
 -- Login and logout. A posted login form is processed first; a logged-in
 -- visitor sees their name and a logout link (?logout=1), anyone else the
--- login form, with the reason when the last attempt failed.
+-- login form, with the reason when the last attempt failed, and the way
+-- to the forgot-password page.
 local frame = require("frame")
 local sv = frame.Start()
 local msg = frame.Msg
@@ -23,7 +24,8 @@ if sv:hasLogin() then %>
   (<%= Server.HTMLEncode(sv:GetUserID()) %>)</p>
 <p><a href="login.lp?logout=1&amp;lang=<%= frame.lang %>"><%= msg("SiteLogout") %></a></p>
 <% else
-  sv:Login()
-end %>
+  sv:Login() %>
+<p class="qvForgotPassword"><a href="password.lp?lang=<%= frame.choice %>"><%= msg("SiteForgotPassword") %></a></p>
+<% end %>
 
 <% frame.Footer() %>
